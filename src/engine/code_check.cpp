@@ -14,40 +14,70 @@ bool inside(const auto& array, int32_t index) {
 
 bool optional_inside(const auto& array, int32_t index) { return index == -1 || inside(array, index); }
 
-// The stacks a program leaves at its End step: a value, a text, or (an assigned
-// element's subscripts) one to kMaxDimensions values.
+// The stacks a program leaves at its last step: a value or a text at an End step,
+// nothing where a statement's code goes on to the next statement.
 struct Results {
-    int lowest_values;
-    int highest_values;
+    int values;
     int texts;
 };
-constexpr Results kValue{1, 1, 0};
-constexpr Results kText{0, 0, 1};
-constexpr Results kSubscripts{1, kMaxDimensions, 0};
+constexpr Results kValue{1, 0};
+constexpr Results kText{0, 1};
+constexpr Results kNothing{0, 0};
+
+bool ends_statement(Step step) {
+    return step == Step::Follow || step == Step::Next || step == Step::If || step == Step::While || step == Step::Statement;
+}
+
+// The step that ends a statement's code: its way on, which an if and a while take with
+// their condition's value on the stack.
+Step last_step(Kind kind) {
+    switch (kind) {
+        case Kind::AssignNumber:
+        case Kind::AssignString: return Step::Follow;
+        case Kind::Next: return Step::Next;
+        case Kind::If: return Step::If;
+        case Kind::While: return Step::While;
+        default: return Step::Statement;
+    }
+}
 
 class Checker {
 public:
     explicit Checker(const CompiledLine& code) : code_(code) {}
 
     // The program at `start` ends at an End step with `results` on the stacks.
-    bool program(int32_t start, Results results) const {
+    bool program(int32_t start, Results results) const { return steps(start, Step::End, -1, results); }
+
+    // The code of statement `index`, of kind `kind`, at `start` ends in the step that
+    // goes on from it, with nothing left on the stacks but an if's or a while's condition.
+    bool statement_code(int32_t start, int32_t index, Kind kind) const {
+        const Step last = last_step(kind);
+        return steps(start, last, index, last == Step::If || last == Step::While ? kValue : kNothing);
+    }
+
+private:
+    // The steps from `start` up to the first that ends a program or a statement, which
+    // must be `last`, with operand `index` unless that is -1.
+    bool steps(int32_t start, Step last, int32_t index, Results results) const {
         if (!inside(code_.program, start)) return false;
         int depth = 0, texts = 0;
         for (size_t at = static_cast<size_t>(start); at < code_.program.size(); ++at) {
             const Instruction& step = code_.program[at];
-            if (step.step == Step::End)
-                return depth >= results.lowest_values && depth <= results.highest_values && texts == results.texts;
+            if (step.step == Step::End || ends_statement(step.step)) {
+                const bool named = index == -1 || step.index == index;
+                return step.step == last && named && depth == results.values && texts == results.texts;
+            }
             if (!operands_inside(step, depth, texts)) return false;
             const StackEffect effect = stack_effect(step.step, step.count, step.texts);
             depth += effect.values;
             texts += effect.texts;
             if (depth < 0 || depth > kProgramStack || texts < 0 || texts > kTextStack) return false;
-            if (step.step == Step::ElementAt || step.step == Step::AddElementAt) at += step.count;
+            if (step.step == Step::ElementAt || step.step == Step::AddElementAt || step.step == Step::TargetElementAt)
+                at += step.count;
         }
         return false;
     }
 
-private:
     bool operands_inside(const Instruction& step, int depth, int texts) const {
         switch (step.step) {
             case Step::Builtin: return inside(code_.builtins, step.index) && step.count <= depth && step.texts <= texts;
@@ -57,23 +87,10 @@ private:
             case Step::Argument: return step.index >= 0 && step.index < depth;
             case Step::Parameter:
             case Step::TextParameter: return step.index >= 0 && step.index < kMaxArguments;
-            case Step::Variable:
-            case Step::VariableIndex:
-            case Step::Element:
-            case Step::TextVariable:
-            case Step::TextElement:
-            case Step::AddVariable:
-            case Step::SubtractVariable:
-            case Step::MultiplyVariable:
-            case Step::DivideVariable:
-            case Step::AddScaledVariable:
-            case Step::SubtractScaledVariable: return inside(code_.slots, step.index);
             case Step::ElementAt:
-            case Step::AddElementAt: return inside(code_.slots, step.index) && offsets_follow(step);
-            default:
-                if (step.step >= Step::EqualVariable && step.step <= Step::GreaterEqualVariable)
-                    return inside(code_.slots, step.index);
-                return true;
+            case Step::AddElementAt:
+            case Step::TargetElementAt: return inside(code_.slots, step.index) && offsets_follow(step);
+            default: return !names_slot(step.step) || inside(code_.slots, step.index);
         }
     }
 
@@ -106,8 +123,8 @@ bool well_formed(const CompiledLine& code, int32_t index, size_t first_call) {
     const Checker check(code);
     const auto optional = [&](int32_t program, Results results) { return program == -1 || check.program(program, results); };
     if (!optional_inside(code.slots, s.slot)) return false;
-    if (!optional(s.assigned, kSubscripts) || !optional(s.limit, kValue) || !optional(s.step, kValue)) return false;
-    if (!optional(s.value, s.kind == Kind::AssignString ? kText : kValue)) return false;
+    if (!check.statement_code(s.code, index, s.kind)) return false;
+    if (!optional(s.value, kValue) || !optional(s.limit, kValue) || !optional(s.step, kValue)) return false;
     for (size_t k = first_call; k < code.calls.size(); ++k) {
         const CompiledCall& call = code.calls[k];
         if (!check.program(call.body, call.type == VT_STRING ? kText : kValue)) return false;
