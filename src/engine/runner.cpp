@@ -1463,11 +1463,12 @@ inline const Instruction* Runner::next_quickly(const Instruction& step) {
     if (loop.went_round != &step || step.link_offset != loop.follow) [[unlikely]] {
         if (!may_go_round(line_, step, loop)) return nullptr;
         loop.went_round = &step;
+        loop.body_code = step.link;
     }
     if (!goes_round(loop, *loop.record)) return end_loop(step);
     if (loop.follow >= 0) {
         vm_error::clear();
-        return go_within_line(step.link, loop.follow);
+        return go_within_line(loop.body_code, loop.follow);
     }
     return enter_line(loop.after.line->next, step.round_link);
 }

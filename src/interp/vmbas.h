@@ -47,6 +47,9 @@ struct alignas(128) ForEntry {
     // The compiled next that has gone round this loop by the quick way, its checks made
     // once (they hold while `generation` does).
     const void* went_round = nullptr;
+    // Where that next goes round to in the for's line, the code of the body's first
+    // statement: read from here, the way round waits on no load of the next's own.
+    int32_t body_code = -1;
     // The way on (a statement's step, and the line it leads to, which begins with a
     // next) that has gone round this loop by the quick way: taken again, it needs no
     // look at that line, whose text stays while the loop does.

@@ -24,8 +24,12 @@ struct Buffer {
 inline Buffer process_buffer;
 inline constinit thread_local Buffer* current = &process_buffer;
 
-// These run before every statement: one thread-local load and a byte.
-[[gnu::always_inline]] inline void clear() { current->text[0] = '\0'; }
+// These run before every statement: one thread-local load and a test. Almost always
+// nothing is held, and a store there in every pass of a loop costs more than the test.
+[[gnu::always_inline]] inline void clear() {
+    if (current->text[0] != '\0') [[unlikely]]
+        current->text[0] = '\0';
+}
 inline bool has_message() { return current->text[0] != '\0'; }
 inline const char* message() { return current->text; }
 
