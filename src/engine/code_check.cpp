@@ -14,6 +14,13 @@ bool inside(const auto& array, int32_t index) {
 
 bool optional_inside(const auto& array, int32_t index) { return index == -1 || inside(array, index); }
 
+// The steps that store a number take their statement's last value, and the runner
+// loads nothing from below it.
+bool stores_number(Step step) {
+    return step == Step::Store || step == Step::StoreWhole || step == Step::StoreElement ||
+           step == Step::StoreWholeElement;
+}
+
 // The stacks a program leaves at its last step: a value or a text at an End step,
 // nothing where a statement's code goes on to the next statement.
 struct Results {
@@ -68,6 +75,7 @@ private:
             depth += effect.values;
             texts += effect.texts;
             if (depth < 0 || depth > kProgramStack || texts < 0 || texts > kTextStack) return false;
+            if (stores_number(step.step) && depth != 0) return false;
             if (step.step == Step::ElementAt || step.step == Step::AddElementAt || step.step == Step::TargetElementAt)
                 at += step.count;
         }

@@ -279,11 +279,11 @@ private:
         ((condition_ = condition), ...);
         return &kUsualWay;
     }
-    // An if or a while takes its condition from the stack.
-    [[gnu::always_inline]] static Complex take_condition(Complex*& top, Complex& top_value) {
-        const Complex condition = top_value;
-        top_value = *--top;
-        return condition;
+    // An if or a while takes its condition from the stack, where it is the one value
+    // (the code check makes sure): nothing lies below it to be loaded as the top.
+    [[gnu::always_inline]] static Complex take_condition(Complex*& top, const Complex& top_value) {
+        --top;
+        return top_value;
     }
     // Where a way on leads: its statement's code, or the loop's stop or refusal.
     const Instruction* code_of(WayOn way);
@@ -694,25 +694,27 @@ Complex* Runner::execute(int32_t start, ProgramStack& stacks, Complex& result) {
             top_value = *--top;
             continue;
         // The value goes from its register into the variable: through memory, it
-        // would wait for its own store to be read back, in every pass of a loop.
+        // would wait for its own store to be read back, in every pass of a loop. It
+        // is the statement's last value (the code check makes sure): nothing lies
+        // below it to be loaded as the top.
         step_Store:
             assigned(*i, top, top_value)->value = top_value;
-            top_value = *--top;
+            --top;
             ++i;
             continue;
         step_StoreWhole:
             assigned(*i, top, top_value)->value = coerce_to_type(top_value, VT_INTEGER);
-            top_value = *--top;
+            --top;
             ++i;
             continue;
         step_StoreElement:
             *number_element_ = top_value;
-            top_value = *--top;
+            --top;
             ++i;
             continue;
         step_StoreWholeElement:
             *number_element_ = coerce_to_type(top_value, VT_INTEGER);
-            top_value = *--top;
+            --top;
             ++i;
             continue;
         step_StoreElementVariable: *number_element_ = element_source(*i, top, top_value); ++i; continue;
