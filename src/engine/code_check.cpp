@@ -71,13 +71,13 @@ private:
                 return step.step == last && named && depth == results.values && texts == results.texts;
             }
             if (!operands_inside(step, depth, texts)) return false;
+            if (step.step == Step::FirstVariable && depth != 0) return false;
             const StackEffect effect = stack_effect(step.step, step.count, step.texts);
             depth += effect.values;
             texts += effect.texts;
             if (depth < 0 || depth > kProgramStack || texts < 0 || texts > kTextStack) return false;
             if (stores_number(step.step) && depth != 0) return false;
-            if (step.step == Step::ElementAt || step.step == Step::AddElementAt || step.step == Step::TargetElementAt)
-                at += step.count;
+            if (reads_offsets(step.step)) at += step.count;
         }
         return false;
     }

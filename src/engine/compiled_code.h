@@ -62,6 +62,11 @@ constexpr bool names_slot(Step step) {
     return operands == Operands::Slot || operands == Operands::SlotValue || operands == Operands::SlotCount;
 }
 
+// Whether the step reads its subscripts from the `count` steps after it.
+constexpr bool reads_offsets(Step step) {
+    return step == Step::ElementAt || step == Step::AddElementAt || step == Step::TargetElementAt;
+}
+
 // Whether the step ends a statement's code: its way on.
 constexpr bool ends_statement(Step step) {
     return step == Step::Follow || step == Step::Next || step == Step::If || step == Step::While ||

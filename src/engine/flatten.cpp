@@ -193,7 +193,20 @@ private:
             code_.program.resize(start_);
             return -1;
         }
+        mark_first_reads();
         return static_cast<int32_t>(start_);
+    }
+
+    // A variable read onto the empty stack has no value below it to keep: it becomes
+    // FirstVariable, once every pattern that looks for Variable has been matched.
+    void mark_first_reads() {
+        int depth = 0;
+        for (size_t at = start_; at < code_.program.size(); ++at) {
+            Instruction& step = code_.program[at];
+            if (step.step == Step::Variable && depth == 0) step.step = Step::FirstVariable;
+            depth += stack_effect(step.step, step.count, step.texts).values;
+            if (reads_offsets(step.step)) at += step.count;
+        }
     }
 
     // Whether the first variable that the steps from `start` read is `slot`.

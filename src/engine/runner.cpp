@@ -243,7 +243,7 @@ private:
     }
     // Whether wend or return `from` leads to the landing it led to the first time, whose
     // statement is known.
-    static bool lands_as_before(const Statement& from, const ProgramLine* line, int32_t offset) {
+    [[gnu::always_inline]] static bool lands_as_before(const Statement& from, const ProgramLine* line, int32_t offset) {
         return from.target_start >= 0 && from.target == line && from.else_offset == offset;
     }
     // The loop's own steps, which the helpers below return in place of the step to go
@@ -501,6 +501,12 @@ Complex* Runner::execute(int32_t start, ProgramStack& stacks, Complex& result) {
             continue;
         step_Variable:
             *top++ = top_value;
+            top_value = variable_value(i->index);
+            ++i;
+            continue;
+        // Onto the empty stack: the top's registers hold nothing to keep below it.
+        step_FirstVariable:
+            ++top;
             top_value = variable_value(i->index);
             ++i;
             continue;

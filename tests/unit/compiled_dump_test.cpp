@@ -44,7 +44,8 @@ TEST(CompiledDump, ShowsEachStepWithItsMeaning) {
     EXPECT_NE(listing.find("line 10, offset 0: s = s + k * 2\n  AssignNumber\n    variable s\n    code:\n"),
               std::string::npos)
         << listing;
-    EXPECT_NE(listing.find("Variable               s                ; push variable slot `index`\n"), std::string::npos)
+    EXPECT_NE(listing.find("FirstVariable          s                ; push variable slot `index` onto the empty stack\n"),
+              std::string::npos)
         << listing;
     EXPECT_NE(listing.find("AddScaledVariable      k 2+0i           ; add slot `index` times constant `value`\n"),
               std::string::npos)
