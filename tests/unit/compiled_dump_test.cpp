@@ -108,6 +108,37 @@ TEST(CompiledCheck, FindsBrokenPrograms) {
     EXPECT_FALSE(compiled::well_formed(broken, 2, 0)) << "a jump outside the line";
 }
 
+// The runner keeps the top of the stack in registers and loads nothing below a first
+// read or a store: code that had a value there would compute with whatever lay below.
+TEST(CompiledCheck, FindsValuesBelowAFirstReadOrAStore) {
+    C_VMBAS vm;
+    vm.engine = Engine::Compiled;
+    vm.store_line(10, "s = s + t");
+    compiled::CompiledLine& code = run_and_compile(vm, 10);
+    ASSERT_EQ(code.program.size(), 4u);
+    ASSERT_EQ(code.program[1].step, compiled::Step::AddVariable);
+    EXPECT_TRUE(compiled::well_formed(code, 0, 0));
+    using compiled::Step;
+    const auto step = [](Step kind, int32_t index) {
+        compiled::Instruction made;
+        made.step = kind;
+        made.index = index;
+        return made;
+    };
+    const int32_t t = code.program[1].index;
+    const int32_t s = code.program[2].index;
+
+    compiled::CompiledLine broken = code;
+    broken.program[1] = step(Step::FirstVariable, t);
+    broken.program.insert(broken.program.begin() + 2, step(Step::Add, -1));
+    EXPECT_FALSE(compiled::well_formed(broken, 0, 0)) << "a first read above a value";
+
+    broken = code;
+    broken.program[1] = step(Step::Variable, t);
+    broken.program.insert(broken.program.begin() + 2, step(Step::Store, s));
+    EXPECT_FALSE(compiled::well_formed(broken, 0, 0)) << "a store above a value";
+}
+
 TEST(CompiledCheck, FindsBrokenTextPrograms) {
     C_VMBAS vm;
     vm.engine = Engine::Compiled;
